@@ -59,7 +59,8 @@ HOST  := $(OBJ)/host
 Q    := $(if $(filter 1,$(V)),,@)
 step  = @mkdir -p $(@D); printf '  %-7s %s\n' '$1' '$2'
 
-SDK_DECODER := /usr/include/lzma/LzmaDec.c
+SDK_INCLUDE := /usr/include
+SDK_DECODER := $(SDK_INCLUDE)/lzma/LzmaDec.c
 SDK_FLAGS   := -include boot/sdk_config.h -Wall -Werror
 CXX_FLAGS   := -std=c++20 -Wall -Wextra -Wconversion -Wshadow -Werror
 
@@ -125,7 +126,7 @@ $(CROSS)/stream.lzma: FORCE $(CROSS)/settings.h $(if $(KERNEL),$(OBJ)/kernel.lzm
 # Not -march=1004kc, which emits DSP instructions: nothing enables that unit, and nothing sets $gp.
 # Long calls let the code lie across a 256 MiB boundary, which `jal` cannot cross.
 TARGET_FLAGS := -EL -mabi=32 -march=mips32r2 -msoft-float -fno-pic -mno-abicalls -G0 \
-                -ffreestanding -I. -I$(CROSS)
+                -ffreestanding -I. -I$(CROSS) -idirafter $(SDK_INCLUDE)
 CODE_FLAGS   := -pipe -mlong-calls -ffunction-sections -fdata-sections \
                 -fno-stack-protector -fno-asynchronous-unwind-tables -Wa,-no-pad-sections
 

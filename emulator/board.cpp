@@ -10,8 +10,9 @@ namespace {
 
 constexpr uint32_t page_size = 0x1000;
 
-// Routines return to here, inside the boot monitor's own page.
-constexpr uint32_t monitor_address = 0x80000100;
+// Routines return to here: the boot ROM, where no setting can put the loader or the kernel. The
+// board has no memory there, so the attempt to fetch from it is what ends the run.
+constexpr uint32_t monitor_address = 0xBFC00000;
 
 constexpr uint32_t physical(uint32_t address) {
     return address & 0x1FFFFFFF;
@@ -126,9 +127,14 @@ void Board::connect_cpu() {
     const auto exception = [](uc_engine*, uint32_t number, void* data) {
         board_of(data).end(Ending::cpu_fault, "Unicorn's exception " + std::to_string(number));
     };
-    const auto no_memory = [](uc_engine*, uc_mem_type, uint64_t address, int, int64_t, void* data) {
-        board_of(data).end(Ending::cpu_fault,
-                           "no memory at " + hex(static_cast<uint32_t>(address)));
+    const auto no_memory = [](uc_engine*, uc_mem_type access, uint64_t address, int, int64_t,
+                              void* data) {
+        if (access == UC_MEM_FETCH_UNMAPPED && address == monitor_address) {
+            board_of(data).end(Ending::returned);
+        } else {
+            board_of(data).end(Ending::cpu_fault,
+                               "no memory at " + hex(static_cast<uint32_t>(address)));
+        }
         return false;
     };
     hook(UC_HOOK_CODE, +instruction);
@@ -180,12 +186,9 @@ Outcome Board::run(uint32_t address, uint64_t limit) {
     outcome_.reset();
     pc_ = 0;
     deadline_ = instructions_ + limit;
-    const uc_err error = uc_emu_start(cpu_.get(), address, monitor_address, 0, 0);
-    if (error == UC_ERR_OK && get(UC_MIPS_REG_PC) == monitor_address) {
-        end(Ending::returned);
-    } else {
-        end(Ending::cpu_fault, uc_strerror(error));
-    }
+    constexpr uint32_t never = 1;  // no instruction has this address
+    const uc_err error = uc_emu_start(cpu_.get(), address, never, 0, 0);
+    end(Ending::cpu_fault, uc_strerror(error));  // unless a hook has given the reason
     return *outcome_;
 }
 

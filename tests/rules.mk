@@ -60,10 +60,9 @@ TIDY_TARGETS  := $(addprefix tidy/,$(ALL_SOURCES))
 lint: $(TIDY_TARGETS)
 	$(Q)clang-format --dry-run --Werror $(ALL_SOURCES) $(ALL_HEADERS)
 
-# The loader is checked as the 32-bit code that it is. The host's headers come last, for the SDK.
+# The loader is checked as the 32-bit code that it is.
 TIDY_FLAGS := -I. $(TEST_DEFINES)
-$(addprefix tidy/,$(CROSS_SOURCES)): TIDY_FLAGS := --target=mipsel-linux-gnu $(TARGET_FLAGS) \
-                                                   -idirafter /usr/include
+$(addprefix tidy/,$(CROSS_SOURCES)): TIDY_FLAGS := --target=mipsel-linux-gnu $(TARGET_FLAGS)
 
 $(TIDY_TARGETS): tidy/%: % $(CROSS)/settings.h
 	@printf '  %-7s %s\n' TIDY $<

@@ -50,6 +50,7 @@ TEST(MakeRun, BootsTheStandInWithAnySettings) {
     } cases[] = {
         {{}, "80001000"},
         {{"LOAD_ADDRESS=0x82000000", "STACK_SIZE=1024"}, "80001000"},
+        {{"LOAD_ADDRESS=0x80000000", "KERNEL_LOAD_ADDRESS=0x80000100"}, "80000100"},
         {{"LOAD_ADDRESS=0xA1000000", "LINK_ADDRESS=0x80400020", "KERNEL_LOAD_ADDRESS=0x80200004",
           "UART_BASE=0xB0000FF8"},
          "80200004"},
