@@ -170,12 +170,15 @@ $(CROSS)/%.lds: %.ld $(CROSS_INPUTS)
 # ld makes symbol names from the paths of raw inputs, so it runs in their folder.
 LINK        := cd $(CROSS) && $(CROSS_COMPILE)ld -EL --fatal-warnings -z max-page-size=4096
 IMAGE_FILES := loader.elf loader.map loader.bin boot.elf
+PUBLISHED   := $(addprefix $(O)/,$(IMAGE_FILES))
 
-image: $(addprefix $(O)/,$(IMAGE_FILES))
+image: $(PUBLISHED)
 
-# The files are made aside and moved into O only when all is well.
-$(addprefix $(O)/,$(IMAGE_FILES)) &: $(addprefix $(CROSS)/,stream.lzma $(LOADER_OBJECTS) \
-                                       boot/loader.lds boot/wrapper.lds) $(ADMIT)
+# The files are made aside and moved into O only when all is well. So after a failure those in O are
+# the last good ones, which .DELETE_ON_ERROR must not take for this run's.
+.PRECIOUS: $(PUBLISHED)
+$(PUBLISHED) &: $(addprefix $(CROSS)/,stream.lzma $(LOADER_OBJECTS) boot/loader.lds \
+                  boot/wrapper.lds) $(ADMIT)
 	$(call step,LD,$(O)/loader.elf)
 	$(Q)$(LINK) -T boot/loader.lds --gc-sections -Map loader.map -o loader.elf \
 	    $(LOADER_OBJECTS) -b binary stream.lzma
@@ -188,7 +191,7 @@ $(addprefix $(O)/,$(IMAGE_FILES)) &: $(addprefix $(CROSS)/,stream.lzma $(LOADER_
 	@echo "$(O)/boot.elf: $$(wc -c <$(O)/boot.elf) bytes"; cat $(CROSS)/summary
 
 clean:
-	$(Q)rm -rf $(OBJ) $(addprefix $(O)/,$(IMAGE_FILES))
+	$(Q)rm -rf $(OBJ) $(PUBLISHED)
 
 include emulator/rules.mk
 include tests/rules.mk

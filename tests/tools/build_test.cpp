@@ -100,9 +100,10 @@ TEST_F(Build, RefusesInOneLineAndKeepsTheLastGoodImage) {
     const Image before = built({good});
     for (const auto& [settings, says] : cases) {
         SCOPED_TRACE(testing::PrintToString(settings));
-        // Twice, in case the first call left something behind that the second would trust.
-        for (int call = 0; call < 2; ++call) {
-            const Finished refusal = build(settings);
+        // Twice, in case the first call left something behind that the second would trust; and both
+        // ways, since Make cleans up after a failure differently.
+        for (const std::string jobs : {"-j8", "-j1"}) {
+            const Finished refusal = build(settings + Words{jobs});
             EXPECT_NE(refusal.status, 0);
             EXPECT_THAT(refusal.err, testing::MatchesRegex(
                                          "error: [^\n]+; [^\n]+\n(make: \\*\\*\\* [^\n]+\n)+"));
