@@ -40,7 +40,7 @@ Figures measure(const char* what, const Words& settings, const std::string& kern
         throw std::runtime_error("the boot went wrong: " + outcome.text);
     }
     figures.total = board.instructions();
-    figures.stream = image.raw.size() - image.loader_size();
+    figures.stream = image.stream_size();
     figures.loader = image.loader_size();
     figures.stack = image["stack_top"] - board.lowest_stack_pointer;
     return figures;

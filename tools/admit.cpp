@@ -126,7 +126,7 @@ void admit_layout(const std::string& stream_path, const std::string& symbols_pat
     std::printf("  loader  %9u bytes, loaded at 0x%08X, runs at 0x%08X\n",
                 layout.payload_start - settings.link_address, settings.load_address,
                 settings.link_address);
-    std::printf("  stream  %9u bytes\n", layout.payload_end - layout.payload_start);
+    std::printf("  stream  %9zu bytes\n", stream.size());
     std::printf("  kernel  %9u bytes once decoded, entered at 0x%08X\n", kernel_size,
                 settings.kernel_load_address);
     std::printf("  RAM must reach 0x%08X (%u MiB)\n", kseg0 + ram_size,

@@ -23,9 +23,8 @@ std::string range(uint32_t start, uint32_t size) {
 }  // namespace
 
 Layout read_layout(const std::string& symbols) {
-    return {address_of("payload_start", symbols), address_of("payload_end", symbols),
-            address_of("relocation_end", symbols), address_of("zeroed_end", symbols),
-            address_of("prob_workspace", symbols)};
+    return {address_of("payload_start", symbols), address_of("relocation_end", symbols),
+            address_of("zeroed_end", symbols), address_of("prob_workspace", symbols)};
 }
 
 uint32_t check_layout(const Layout& layout, uint32_t workspace_size, const Settings& settings) {

@@ -9,7 +9,6 @@
 // The addresses that loader.ld derives.
 struct Layout {
     uint32_t payload_start;
-    uint32_t payload_end;
     uint32_t relocation_end;
     uint32_t zeroed_end;
     uint32_t prob_workspace;

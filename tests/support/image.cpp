@@ -31,8 +31,7 @@ LoadedBoard::LoadedBoard(const Image& loaded, const Wiring& wiring) : Board(wiri
 }
 
 void LoadedBoard::patch_stream(const std::string& stream) {
-    write(image.boot.entry + image.loader_size(),
-          stream.substr(0, image.raw.size() - image.loader_size()));
+    write(image.boot.entry + image.loader_size(), stream.substr(0, image.stream_size()));
 }
 
 RoutineBoard::RoutineBoard() : Board(default_wiring) {

@@ -37,6 +37,7 @@ struct Image {
 
     uint32_t operator[](const std::string& symbol) const { return linked.symbol(symbol); }
     uint32_t loader_size() const { return (*this)["payload_start"] - (*this)["startup"]; }
+    size_t stream_size() const { return raw.size() - loader_size(); }
 
     std::string path;  // of boot.elf, until the next build in that folder
     std::string file;  // its bytes

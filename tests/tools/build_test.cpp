@@ -159,7 +159,7 @@ TEST_F(Build, PacksAKernelAndSumsUp) {
     workspace_end << "reach 0x" << std::hex << std::uppercase << image["stack_top"] + 31'960;
     for (const std::string& text :
          Words{"packing", image.path + ":" + size(image.file.size()), size(image.loader_size()),
-               size(image.raw.size() - image.loader_size()), size(70'000), workspace_end.str()}) {
+               size(image.stream_size()), size(70'000), workspace_end.str()}) {
         EXPECT_THAT(out, HasSubstr(text));
     }
 }
