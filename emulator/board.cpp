@@ -10,8 +10,8 @@ namespace {
 
 constexpr uint32_t page_size = 0x1000;
 
-// Routines return to here: the boot ROM, where no setting can put the loader or the kernel. The
-// board has no memory there, so the attempt to fetch from it is what ends the run.
+// Routines return to here, the boot ROM's address. The board has no ROM, so the attempt to fetch
+// from it is what ends the run.
 constexpr uint32_t monitor_address = 0xBFC00000;
 
 constexpr uint32_t physical(uint32_t address) {

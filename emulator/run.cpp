@@ -12,7 +12,7 @@ namespace {
 // What the words mean is between a real monitor and its kernel; these are only easy to tell apart.
 constexpr BootArguments boot_arguments = {0xA0A0A0A0, 0xA1A1A1A1, 0xA2A2A2A2, 0xA3A3A3A3};
 
-// Data that do not compress are the slowest to decode, at some 250 instructions a byte.
+// Ample: even random data, which do not compress, take only some 200 instructions a byte.
 constexpr uint64_t instructions_per_ram_byte = 500;
 constexpr uint64_t stand_in_limit = 1'000'000;
 
